@@ -1,0 +1,1 @@
+#include "backgroundnode.h"

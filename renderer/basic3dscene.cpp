@@ -1,0 +1,1 @@
+#include "basic3dscene.h"

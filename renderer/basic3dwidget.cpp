@@ -1,0 +1,1 @@
+#include "basic3dwidget.h"

@@ -1,0 +1,1 @@
+#include "computenormals.h"

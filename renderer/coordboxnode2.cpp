@@ -1,0 +1,1 @@
+#include "coordboxnode2.h"

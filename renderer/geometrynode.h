@@ -1,0 +1,39 @@
+#pragma once
+
+#include "bufferdescriptor.h"
+#include "transformnode.h"
+
+#include <QOpenGLBuffer>
+#include <QOpenGLFunctions>
+
+class QOpenGLVertexArrayObject;
+
+// Transform node with vertex data in GPU buffers, drawn with its material.
+// Attribute locations: 0 positions, 1 colours, 2 normals.
+class GeometryNode : public TransformNode, protected QOpenGLFunctions
+{
+public:
+    GeometryNode();
+    ~GeometryNode();
+
+    // Needs the drawing widget's GL context current. Throws std::runtime_error.
+    void initialize() override;
+    void draw(const Camera& camera, QMatrix4x4 world) override;
+
+    BufferDescriptor vertexData;
+    BufferDescriptor colorData;
+    BufferDescriptor indexData;
+    BufferDescriptor normalData;
+
+    QOpenGLBuffer* vertexBuffer = nullptr;
+    QOpenGLBuffer* colorBuffer = nullptr;
+    QOpenGLBuffer* indexBuffer = nullptr;
+    QOpenGLBuffer* normalBuffer = nullptr;
+    QOpenGLVertexArrayObject* vertexArray = nullptr;
+    GLenum drawMode = 0;
+
+protected:
+    QOpenGLBuffer* createBuffer(const void* data, int elementSize, int count,
+                                QOpenGLBuffer::UsagePattern usage, QOpenGLBuffer::Type type);
+    void setupAttributes();
+};

@@ -1,0 +1,1 @@
+#include "quadnode2.h"

@@ -1,0 +1,1 @@
+#include "transformnode.h"

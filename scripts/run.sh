@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds both programs and runs them:
+# calimark writes an example target, vexarview opens its window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVEXAR_BUILD_TESTS=OFF
+cmake --build build-release -j "$(nproc 2>/dev/null || echo 4)"
+
+mkdir -p out
+./build-release/targetgen/calimark checkerboard 2.5 0 9 6 1 out/checkerboard.ps
+echo "Wrote out/checkerboard.ps"
