@@ -1,1 +1,8 @@
-int main() { return 0; }
+#include "calimark_cli.h"
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    return calimark::runCalimark(argc, argv, stdout, stderr);
+}
