@@ -5,7 +5,9 @@
 
 #include <QOpenGLBuffer>
 #include <QOpenGLFunctions>
+#include <QPointer>
 
+class QOpenGLContextGroup;
 class QOpenGLVertexArrayObject;
 
 // Transform node with vertex data in GPU buffers, drawn with its material.
@@ -36,4 +38,13 @@ protected:
     QOpenGLBuffer* createBuffer(const void* data, int elementSize, int count,
                                 QOpenGLBuffer::UsagePattern usage, QOpenGLBuffer::Type type);
     void setupAttributes();
+
+private:
+    // Deletes buffers and vertex array; frees their GL names only with a
+    // context of their share group current.
+    void releaseGlObjects();
+    static void releaseBuffer(QOpenGLBuffer*& buffer, bool glCurrent);
+    bool glGroupCurrent() const;
+
+    QPointer<QOpenGLContextGroup> glGroup;   // share group the objects live in
 };

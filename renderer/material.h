@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMatrix4x4>
+#include <QPointer>
 #include <QVector2D>
 #include <QVector3D>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QOpenGLContextGroup;
 class QOpenGLShader;
 class QOpenGLShaderProgram;
 
@@ -20,7 +22,7 @@ public:
     explicit Material(std::string vertexPath = ":/resources/shader/default/default.vert",
                       std::string fragmentPath = ":/resources/shader/default/default.frag",
                       std::string geometryPath = "");
-    ~Material();
+    virtual ~Material();
 
     Material(const Material&) = delete;
     Material& operator=(const Material&) = delete;
@@ -48,4 +50,14 @@ public:
     std::string fragmentPath;
     std::string geometryPath;
     std::map<std::string, int> uniformLocations;
+
+private:
+    // Deletes program and shaders; GL calls only with a context of their
+    // share group current.
+    void releaseGlObjects();
+    bool glGroupCurrent() const;
+    template <typename T>
+    void writeUniform(const std::string& name, const T& value);
+
+    QPointer<QOpenGLContextGroup> glGroup;   // share group the objects live in
 };

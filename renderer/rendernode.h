@@ -13,7 +13,7 @@ class RenderNode
 {
 public:
     RenderNode();
-    ~RenderNode();
+    virtual ~RenderNode();
 
     RenderNode(const RenderNode&) = delete;
     RenderNode& operator=(const RenderNode&) = delete;
