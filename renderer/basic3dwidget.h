@@ -24,6 +24,7 @@ public:
     void setCamera(const Camera& camera);
 
     const Camera& currentCamera() const { return camera; }
+    // Letterboxed viewport in logical pixels (scaled to device pixels for GL).
     QRect currentViewport() const { return viewport; }
 
 protected:
@@ -32,7 +33,11 @@ protected:
     void paintGL() override;
 
 private:
+    // Lets go of the scenes with this widget's context current.
+    void releaseScenes();
+
     std::vector<std::shared_ptr<Basic3dScene>> scenes;
     Camera camera;
     QRect viewport;
+    QMetaObject::Connection contextConnection;
 };

@@ -1,42 +1,12 @@
 #include "gltestcontext.h"
 
+#include "gldriverpin.h"
+
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFramebufferObjectFormat>
 #include <QOpenGLFunctions>
-
-#ifdef __linux__
-#include <dlfcn.h>
-#include <link.h>
-
-#include <cstring>
-#endif
-
-namespace {
-
-#ifdef __linux__
-// Mesa unloads its DRI driver when the display closes, before the leak
-// checker runs; the driver's own allocations would then show up without a
-// module name and could not be matched by the suppressions. Keeping the
-// loaded drivers mapped until exit lets them be attributed.
-void pinDriverModules()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-#else
-void pinDriverModules()
-{
-}
-#endif
-
-} // namespace
 
 GlTestContext::GlTestContext(const QSize& size, int samples)
     : m_size(size)
@@ -61,7 +31,7 @@ GlTestContext::GlTestContext(const QSize& size, int samples)
         m_error = QStringLiteral("OpenGL context could not be made current");
         return;
     }
-    pinDriverModules();
+    keepGlDriversLoaded();
     const QSurfaceFormat actual = m_context->format();
     if (actual.version() < qMakePair(4, 3)) {
         m_error = QStringLiteral("OpenGL 4.3 not available (got %1.%2)")

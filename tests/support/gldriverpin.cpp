@@ -1,0 +1,23 @@
+#include "gldriverpin.h"
+
+#ifdef __linux__
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+
+void keepGlDriversLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void keepGlDriversLoaded()
+{
+}
+#endif
