@@ -5,10 +5,11 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qtbase5-dev libqt5opengl5-dev libqcustomplot-dev
+  qtbase5-dev libqcustomplot-dev
   libcairo2-dev
-  xvfb xauth x11-utils xdotool libgl1-mesa-dri
-  ghostscript imagemagick
+  libx11-dev
+  xvfb xauth libgl1-mesa-dri
+  ghostscript
 )
 
 missing=()
