@@ -10,16 +10,9 @@ BackgroundNode::BackgroundNode()
     colors = {bottom, bottom, top, top};
     indices = {0, 2, 1, 2, 1, 3};
 
-    vertexData.data = positions.data();
-    vertexData.count = static_cast<int>(positions.size());
-    vertexData.elementSize = sizeof(QVector3D);
-    colorData.data = colors.data();
-    colorData.count = static_cast<int>(colors.size());
-    colorData.elementSize = sizeof(QVector3D);
-    indexData.data = indices.data();
-    indexData.count = static_cast<int>(indices.size());
-    indexData.elementSize = sizeof(std::uint8_t);
-    indexData.type = GL_UNSIGNED_BYTE;
+    describeArray(vertexData, positions);
+    describeArray(colorData, colors);
+    describeArray(indexData, indices, GL_UNSIGNED_BYTE);
     drawMode = GL_TRIANGLES;
 }
 

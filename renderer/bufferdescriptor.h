@@ -2,6 +2,8 @@
 
 #include <qopengl.h>
 
+#include <vector>
+
 // Describes one client-side array of a geometry node and how it is bound
 // as a vertex attribute (or, for indices, the index type of the draw).
 struct BufferDescriptor
@@ -14,3 +16,17 @@ struct BufferDescriptor
     int elementSize = 12;
     GLenum type = GL_FLOAT;
 };
+
+// Points a descriptor at a tightly packed array of whole elements. An empty
+// array leaves the descriptor at its defaults, so no buffer is made for it.
+template <typename Element>
+void describeArray(BufferDescriptor& descriptor, const std::vector<Element>& array,
+                   GLenum type = GL_FLOAT)
+{
+    if (array.empty())
+        return;
+    descriptor.data = array.data();
+    descriptor.count = static_cast<int>(array.size());
+    descriptor.elementSize = static_cast<int>(sizeof(Element));
+    descriptor.type = type;
+}

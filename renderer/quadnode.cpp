@@ -62,20 +62,7 @@ QuadNode::~QuadNode() = default;
 
 void QuadNode::fillDescriptors()
 {
-    if (!positions.empty()) {
-        vertexData.data = positions.data();
-        vertexData.count = static_cast<int>(positions.size());
-        vertexData.elementSize = sizeof(QVector3D);
-    }
-    if (!colors.empty()) {
-        colorData.data = colors.data();
-        colorData.count = static_cast<int>(colors.size());
-        colorData.elementSize = sizeof(QVector3D);
-    }
-    if (!indices.empty()) {
-        indexData.data = indices.data();
-        indexData.count = static_cast<int>(indices.size());
-        indexData.elementSize = sizeof(std::uint8_t);
-        indexData.type = GL_UNSIGNED_BYTE;
-    }
+    describeArray(vertexData, positions);
+    describeArray(colorData, colors);
+    describeArray(indexData, indices, GL_UNSIGNED_BYTE);
 }

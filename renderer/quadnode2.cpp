@@ -18,27 +18,8 @@ QuadNode2::~QuadNode2() = default;
 
 void QuadNode2::fillDescriptors()
 {
-    if (!positions.empty()) {
-        vertexData.data = positions.data();
-        vertexData.count = static_cast<int>(positions.size());
-        vertexData.elementSize = sizeof(QVector3D);
-    }
-    if (!colors.empty()) {
-        colorData.data = colors.data();
-        colorData.count = static_cast<int>(colors.size());
-        colorData.elementSize = sizeof(QVector3D);
-    }
-    if (!indices.empty()) {
-        indexData.data = indices.data();
-        indexData.count = static_cast<int>(indices.size());
-        indexData.elementSize = sizeof(std::uint32_t);
-        indexData.type = GL_UNSIGNED_INT;
-    }
-    if (!normals.empty()) {
-        normalData.data = normals.data();
-        normalData.count = static_cast<int>(normals.size());
-        normalData.elementSize = sizeof(QVector3D);
-        normalData.type = GL_FLOAT;
-        normalData.tupleSize = 3;
-    }
+    describeArray(vertexData, positions);
+    describeArray(colorData, colors);
+    describeArray(indexData, indices, GL_UNSIGNED_INT);
+    describeArray(normalData, normals);
 }

@@ -3,6 +3,7 @@
 #include "basic3dscene.h"
 #include "camera.h"
 #include "mainviewparts.h"
+#include "mathcompare.h"
 
 #include <QtTest>
 
@@ -12,57 +13,6 @@
 
 namespace {
 
-bool fuzzyEqual(const QMatrix4x4& a, const QMatrix4x4& b, float tolerance = 1e-5f)
-{
-    for (int i = 0; i < 16; ++i)
-        if (std::abs(a.constData()[i] - b.constData()[i]) > tolerance)
-            return false;
-    return true;
-}
-
-bool fuzzyEqual(const QVector3D& a, const QVector3D& b, float tolerance = 1e-5f)
-{
-    return (a - b).length() <= tolerance;
-}
-
-QString text(const QMatrix4x4& m)
-{
-    QString s;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            s += QString::number(double(m(r, c))) + (c == 3 ? "; " : " ");
-    return s;
-}
-
-QString text(const QVector3D& v)
-{
-    return QString("(%1, %2, %3)").arg(double(v.x())).arg(double(v.y())).arg(double(v.z()));
-}
-
-#define VERIFY_NEAR(actual, expected)                                                      \
-    QVERIFY2(fuzzyEqual((actual), (expected)),                                             \
-             qPrintable(text(actual) + QStringLiteral(" != ") + text(expected)))
-
-QMatrix4x4 translation(float x, float y, float z)
-{
-    QMatrix4x4 m;
-    m.translate(x, y, z);
-    return m;
-}
-
-QMatrix4x4 scaling(float x, float y, float z)
-{
-    QMatrix4x4 m;
-    m.scale(x, y, z);
-    return m;
-}
-
-QMatrix4x4 rotation(float pitch, float yaw, float roll)
-{
-    QMatrix4x4 m;
-    m.rotate(QQuaternion::fromEulerAngles(pitch, yaw, roll));
-    return m;
-}
 
 QVector3D viewingDirection(const Camera& camera)
 {

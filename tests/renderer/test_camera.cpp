@@ -1,21 +1,10 @@
 #include "camera.h"
 
+#include "mathcompare.h"
+
 #include <QtTest>
 
 namespace {
-
-bool fuzzyEqual(const QMatrix4x4& a, const QMatrix4x4& b, float tolerance = 1e-6f)
-{
-    for (int i = 0; i < 16; ++i)
-        if (qAbs(a.constData()[i] - b.constData()[i]) > tolerance)
-            return false;
-    return true;
-}
-
-bool fuzzyEqual(const QVector3D& a, const QVector3D& b)
-{
-    return (a - b).length() < 1e-6f;
-}
 
 // The planner's start values: 8 mm lens, 2560 x 1920 sensor of 2.2 um pixels.
 Camera startCamera(const QVector3D& position = QVector3D(),
@@ -117,13 +106,13 @@ void TestCamera::orientationAndView()
     QCOMPARE(camera.position, position);
     // q and -q are the same rotation: compare what they do.
     for (const QVector3D axis : {QVector3D(1, 0, 0), QVector3D(0, 1, 0), QVector3D(0, 0, 1)})
-        QVERIFY2(fuzzyEqual(camera.orientation.rotatedVector(axis), orientation.rotatedVector(axis)),
+        QVERIFY2(fuzzyEqual(camera.orientation.rotatedVector(axis), orientation.rotatedVector(axis), 1e-6f),
                  qPrintable(QString("axis %1 %2 %3").arg(axis.x()).arg(axis.y()).arg(axis.z())));
-    QVERIFY(fuzzyEqual(camera.viewMatrix, view));
+    QVERIFY(fuzzyEqual(camera.viewMatrix, view, 1e-6f));
 
     // A point straight ahead ends up on the camera's -z axis.
     const QVector3D ahead = camera.viewMatrix.map(position + direction.normalized());
-    QVERIFY(fuzzyEqual(ahead, QVector3D(0, 0, -1)));
+    QVERIFY(fuzzyEqual(ahead, QVector3D(0, 0, -1), 1e-6f));
 }
 
 void TestCamera::setClippingChangesProjectionOnly()

@@ -1,6 +1,7 @@
 #include "material.h"
 
 #include "gltestcontext.h"
+#include "mathcompare.h"
 #include "stderrcapture.h"
 
 #include <QCoreApplication>
@@ -26,14 +27,6 @@ QMatrix4x4 uniformMatrix(QOpenGLFunctions* gl, GLuint program, int location)
     GLfloat values[16] = {};
     gl->glGetUniformfv(program, location, values);
     return QMatrix4x4(values).transposed();   // GL hands it back column by column
-}
-
-bool fuzzyEqual(const QMatrix4x4& a, const QMatrix4x4& b)
-{
-    for (int i = 0; i < 16; ++i)
-        if (qAbs(a.constData()[i] - b.constData()[i]) > 1e-5f)
-            return false;
-    return true;
 }
 
 // Runs the deferred deletions that a failed build hands to Qt.

@@ -3,6 +3,7 @@
 #include "transformnode.h"
 
 #include "gltestcontext.h"
+#include "mathcompare.h"
 #include "testgeometry.h"
 
 #include <QOpenGLContext>
@@ -50,11 +51,6 @@ struct Tree
     RecordingNode a1{"A1", &log};
     RecordingNode b{"B", &log};
 };
-
-bool fuzzyEqual(const QVector3D& p, const QVector3D& q)
-{
-    return (p - q).length() < 1e-5f;
-}
 
 const QVector3D red(1, 0, 0);
 const QVector3D green(0, 1, 0);

@@ -7,22 +7,14 @@
 #include "quadnode.h"
 #include "quadnode2.h"
 
+#include "mathcompare.h"
+
 #include <QtTest>
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace {
-
-bool fuzzyEqual(const QVector3D& a, const QVector3D& b, float tolerance = 1e-5f)
-{
-    return (a - b).length() <= tolerance;
-}
-
-QString text(const QVector3D& v)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(v.x()).arg(v.y()).arg(v.z());
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "basic3dscene.h"
 #include "gltestcontext.h"
 #include "material.h"
+#include "mathcompare.h"
 
 #include <QOpenGLShaderProgram>
 #include <QOpenGLVertexArrayObject>
@@ -11,51 +12,7 @@
 
 namespace {
 
-QMatrix4x4 rotation(float pitch, float yaw, float roll)
-{
-    QMatrix4x4 m;
-    m.rotate(QQuaternion::fromEulerAngles(pitch, yaw, roll));
-    return m;
-}
-
-QMatrix4x4 translation(float x, float y, float z)
-{
-    QMatrix4x4 m;
-    m.translate(x, y, z);
-    return m;
-}
-
-QMatrix4x4 scaling(float x, float y, float z)
-{
-    QMatrix4x4 m;
-    m.scale(x, y, z);
-    return m;
-}
-
-bool near(const QMatrix4x4& a, const QMatrix4x4& b)
-{
-    for (int i = 0; i < 16; ++i) {
-        if (qAbs(a.constData()[i] - b.constData()[i]) > 1e-6f)
-            return false;
-    }
-    return true;
-}
-
-QString text(const QMatrix4x4& m)
-{
-    QString out;
-    for (int r = 0; r < 4; ++r) {
-        out += QStringLiteral("\n  ");
-        for (int c = 0; c < 4; ++c)
-            out += QString::number(double(m(r, c)), 'g', 7) + QLatin1Char(' ');
-    }
-    return out;
-}
-
-#define COMPARE_MATRIX(actual, expected)                                                \
-    QVERIFY2(near(actual, expected),                                                    \
-             qPrintable(QStringLiteral("actual:") + text(actual) + QStringLiteral("\nexpected:") \
-                        + text(expected)))
+#define COMPARE_MATRIX(actual, expected) VERIFY_NEAR_TOL(actual, expected, 1e-6f)
 
 } // namespace
 
