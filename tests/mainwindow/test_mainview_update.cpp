@@ -5,6 +5,7 @@
 #include "mainviewparts.h"
 #include "mathcompare.h"
 
+#include <QSlider>
 #include <QtTest>
 
 #include <cmath>
@@ -60,6 +61,7 @@ private slots:
     void defaultScenes();
     void defaultPlots();
     void inputChangeReachesEverything();
+    void fractionalResolutionIsTruncated();
     void deepObject_data();
     void deepObject();
 
@@ -210,6 +212,21 @@ void TestMainViewUpdate::inputChangeReachesEverything()
         VERIFY_NEAR(scene->box.scaleMatrix, scaling(0.1f, 0.025f, 0.025f));
         VERIFY_NEAR(scene->grid.scaleMatrix, scaling(0.2f, 0.025f, 1.0f));
     }
+}
+
+void TestMainViewUpdate::fractionalResolutionIsTruncated()
+{
+    // One slider position left of 2560 stores 2559.99: the spin box still
+    // shows 2560, the cameras get 2559 whole pixels.
+    SliderDoubleSpin* input = parts::input(*window, "Horizontal resolution");
+    auto* slider = input->findChild<QSlider*>();
+    QVERIFY(slider);
+    slider->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QVERIFY(std::abs(input->value() - 2559.99) < 1e-9);
+    QCOMPARE(parts::spinBox(input)->value(), 2560.0);
+
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(parts::view(*window, i)->currentCamera().aspectRatio, float(2559.0 / 1920.0));
 }
 
 void TestMainViewUpdate::deepObject_data()

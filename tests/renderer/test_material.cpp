@@ -58,6 +58,7 @@ private slots:
     void buildsAndFreesPrograms();
     void buildFailures_data();
     void buildFailures();
+    void buildWithoutShaderSupport();
     void failedBuildDestroyedWithoutContext();
     void failedBindWritesLog();
     void setMatricesWritesFixedLocations_data();
@@ -227,6 +228,23 @@ void TestMaterial::buildFailures()
     // event loop turn runs the deferred deletion before the material goes.
     flushDeferredDeletes();
     material.reset();
+}
+
+void TestMaterial::buildWithoutShaderSupport()
+{
+    // No current context: the toolkit reports no shader-program support.
+    m_gl->doneCurrent();
+    Material material;
+    QString thrown;
+    StderrCapture err;
+    try {
+        material.build();
+    } catch (const std::runtime_error& error) {
+        thrown = QString::fromUtf8(error.what());
+    }
+    QCOMPARE(thrown, QStringLiteral("Shader programs not supported"));
+    QCOMPARE(err.text(), QByteArray());
+    QVERIFY(!material.program && !material.vertexShader && !material.fragmentShader);
 }
 
 void TestMaterial::failedBuildDestroyedWithoutContext()
