@@ -30,6 +30,19 @@ TargetLayout layoutTarget(TargetType type, const TargetParameters &p)
     return layout;
 }
 
+std::optional<std::string> pageSizeProblem(const TargetLayout &layout)
+{
+    // Negated, so that NaN fails as well.
+    if (!(layout.pageWidth > 0.0 && layout.pageHeight > 0.0))
+        return std::string("not a positive size");
+    if (layout.pageWidth > kLargestPageSide || layout.pageHeight > kLargestPageSide) {
+        char reason[64];
+        std::snprintf(reason, sizeof reason, "larger than %g cm", kLargestPageSide);
+        return std::string(reason);
+    }
+    return std::nullopt;
+}
+
 std::string formatCaption(TargetType type, const TargetParameters &p)
 {
     char caption[kCaptionBufferSize] = {};

@@ -2,6 +2,7 @@
 
 #include "target_parameters.h"
 
+#include <optional>
 #include <string>
 
 namespace calimark {
@@ -23,6 +24,15 @@ constexpr double kPointsPerCentimetre = 28.346456692913385;
 constexpr int kCaptionBufferSize = 256;
 
 TargetLayout layoutTarget(TargetType type, const TargetParameters &parameters);
+
+// Largest page width or height written, in centimetres. Ghostscript refuses
+// pages over about 2^19 points (185 m); cairo's fixed point ends at 2^23
+// points (2.96 km).
+constexpr double kLargestPageSide = 10000.0;
+
+// Why the page cannot be drawn ("not a positive size" or "larger than
+// 10000 cm"); nullopt for a page of 0 < side <= kLargestPageSide.
+std::optional<std::string> pageSizeProblem(const TargetLayout &layout);
 
 // The one-line caption with the grid's counts and stride, cut to 255 characters.
 std::string formatCaption(TargetType type, const TargetParameters &parameters);

@@ -38,6 +38,12 @@ void removePartialFile(const std::string &filename)
         std::filesystem::remove(filename, error);
 }
 
+void reportUndrawablePage(std::FILE *err, const TargetLayout &layout, const std::string &reason)
+{
+    std::fprintf(err, "Error: page size %g x %g cm is not drawable: %s\n", layout.pageWidth,
+                 layout.pageHeight, reason.c_str());
+}
+
 void reportWriteFailure(std::FILE *err, const std::string &filename, cairo_status_t status)
 {
     std::fprintf(err, "Error: writing %s failed: %s\n", filename.c_str(),
@@ -50,6 +56,10 @@ bool writeTarget(TargetType type, const TargetParameters &parameters,
                  const std::string &outputFilename, std::FILE *out, std::FILE *err)
 {
     const TargetLayout layout = layoutTarget(type, parameters);
+    if (const auto problem = pageSizeProblem(layout)) {
+        reportUndrawablePage(err, layout, *problem);
+        return false;
+    }
 
     cairo_surface_t *surface = cairo_ps_surface_create(
         outputFilename.c_str(), layout.pageWidthPoints(), layout.pageHeightPoints());

@@ -44,6 +44,16 @@ QImage rasterise(const QString &postScriptPath, double pixelsPerCentimetre)
     return QImage(imagePath).convertToFormat(QImage::Format_Grayscale8);
 }
 
+bool ghostscriptAccepts(const QString &postScriptPath)
+{
+    QProcess gs;
+    gs.start(QStringLiteral("gs"),
+             {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+              QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=nullpage"), postScriptPath});
+    return gs.waitForFinished(60000) && gs.exitStatus() == QProcess::NormalExit
+        && gs.exitCode() == 0;
+}
+
 bool isInkAt(const QImage &page, double pixelsPerCentimetre, double x, double y)
 {
     const int px = int(std::floor(x * pixelsPerCentimetre));

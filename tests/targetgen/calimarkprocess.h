@@ -21,6 +21,9 @@ CalimarkRun runCalimark(const QStringList &arguments);
 // a null image if ghostscript fails.
 QImage rasterise(const QString &postScriptPath, double pixelsPerCentimetre);
 
+// True if ghostscript reads the whole file without an error.
+bool ghostscriptAccepts(const QString &postScriptPath);
+
 // True if the pixel at (x, y) cm from the top-left corner is dark.
 bool isInkAt(const QImage &page, double pixelsPerCentimetre, double x, double y);
 
