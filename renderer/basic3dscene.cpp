@@ -27,13 +27,7 @@ Basic3dScene::~Basic3dScene() = default;
 
 void Basic3dScene::initialize()
 {
-    // Nodes bind their material while recording attributes: build materials first.
-    for (auto& entry : materials)
-        entry.second->build();
-
-    background.initialize();
-    for (RenderNode* child : background.children)
-        child->initializeTree();
+    createGlObjects();
 
     box.rotationMatrix.setToIdentity();
     box.rotationMatrix.rotate(QQuaternion::fromEulerAngles(45.0f, 0.0f, 45.0f));
@@ -44,6 +38,24 @@ void Basic3dScene::initialize()
     // Lays the grid's xy plane into the world's xz plane, its lines facing up.
     grid.rotationMatrix.setToIdentity();
     grid.rotationMatrix.rotate(QQuaternion::fromEulerAngles(-90.0f, 0.0f, 0.0f));
+}
+
+void Basic3dScene::createGlObjects()
+{
+    // Nodes bind their material while recording attributes: build materials first.
+    for (auto& entry : materials)
+        entry.second->build();
+
+    background.initialize();
+    for (RenderNode* child : background.children)
+        child->initializeTree();
+}
+
+void Basic3dScene::releaseGlObjects()
+{
+    background.releaseTree();
+    for (auto& entry : materials)
+        entry.second->releaseGlObjects();
 }
 
 void Basic3dScene::render(const Camera& camera, QMatrix4x4 parent)

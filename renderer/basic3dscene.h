@@ -19,8 +19,15 @@ public:
     Basic3dScene();
     ~Basic3dScene();
 
+    // createGlObjects(), then the start-up pose of box and grid.
     // Needs the widget's GL context current. Throws std::runtime_error.
     void initialize() override;
+    // Builds the materials and the nodes' GL objects; moves nothing.
+    // Needs the widget's GL context current. Throws std::runtime_error.
+    virtual void createGlObjects();
+    // Frees the materials' and nodes' GL objects, with the context they were
+    // made in current; the scene keeps its pose for createGlObjects().
+    void releaseGlObjects() override;
     void render(const Camera& camera, QMatrix4x4 parent) override;
     void draw(const Camera& camera, QMatrix4x4 world) override;
     virtual void prepare();

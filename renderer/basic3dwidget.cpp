@@ -44,14 +44,22 @@ void Basic3dWidget::setCamera(const Camera& camera)
 void Basic3dWidget::initializeGL()
 {
     QObject::disconnect(contextConnection);
+    // Qt replaces the context when the widget moves to another window.
     contextConnection = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
-                                &Basic3dWidget::releaseScenes);
+                                &Basic3dWidget::releaseSceneGlObjects);
+
+    // A replacement context gets the GL objects back, not the start-up pose.
+    const bool recreating = glObjectsReleased;
+    glObjectsReleased = false;
 
     // Set-up failures must not unwind through the toolkit's event loop.
     try {
         initializeOpenGLFunctions();
         for (const auto& scene : scenes) {
-            scene->initialize();
+            if (recreating)
+                scene->createGlObjects();
+            else
+                scene->initialize();
             for (RenderNode* node : scene->children)
                 node->initializeTree();
         }
@@ -60,7 +68,11 @@ void Basic3dWidget::initializeGL()
         std::exit(EXIT_FAILURE);
     }
 
-    viewport = QRect(0, 0, width(), height());
+    // Qt sends no resize after replacing the context: keep the letterbox.
+    if (recreating)
+        resizeGL(width(), height());
+    else
+        viewport = QRect(0, 0, width(), height());
 }
 
 void Basic3dWidget::resizeGL(int w, int h)
@@ -87,6 +99,17 @@ void Basic3dWidget::paintGL()
     const QMatrix4x4 parent;
     for (const auto& scene : scenes)
         scene->render(camera, parent);
+}
+
+void Basic3dWidget::releaseSceneGlObjects()
+{
+    glObjectsReleased = true;
+    if (scenes.empty())
+        return;
+    makeCurrent();
+    for (const auto& scene : scenes)
+        scene->releaseTree();
+    doneCurrent();
 }
 
 void Basic3dWidget::releaseScenes()

@@ -33,6 +33,9 @@ protected:
     void paintGL() override;
 
 private:
+    // Frees the scenes' GL objects while their context is still current;
+    // the next initializeGL makes them again.
+    void releaseSceneGlObjects();
     // Lets go of the scenes with this widget's context current.
     void releaseScenes();
 
@@ -40,4 +43,5 @@ private:
     Camera camera;
     QRect viewport;
     QMetaObject::Connection contextConnection;
+    bool glObjectsReleased = false;   // the scenes lost their GL objects with a context
 };

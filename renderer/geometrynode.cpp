@@ -33,7 +33,7 @@ void GeometryNode::releaseBuffer(QOpenGLBuffer*& buffer, bool glCurrent)
     buffer = nullptr;
 }
 
-void GeometryNode::releaseGlObjects()
+void GeometryNode::releaseBuffers()
 {
     // Freeing GL names needs a context of the group they were made in; without
     // one only the wrappers go (Qt leaves the names to the share group).
@@ -42,6 +42,12 @@ void GeometryNode::releaseGlObjects()
     releaseBuffer(colorBuffer, glCurrent);
     releaseBuffer(indexBuffer, glCurrent);
     releaseBuffer(normalBuffer, glCurrent);
+}
+
+void GeometryNode::releaseGlObjects()
+{
+    const bool glCurrent = glGroupCurrent();
+    releaseBuffers();
     if (vertexArray) {
         if (glCurrent)
             vertexArray->destroy();
@@ -53,15 +59,15 @@ void GeometryNode::releaseGlObjects()
 void GeometryNode::initialize()
 {
     initializeOpenGLFunctions();
-    const QOpenGLContext* current = QOpenGLContext::currentContext();
-    glGroup = current ? current->shareGroup() : nullptr;
+    QOpenGLContext* const current = QOpenGLContext::currentContext();
 
-    // A repeated initialize uploads the data afresh and keeps the vertex array.
-    const bool glCurrent = glGroupCurrent();
-    releaseBuffer(vertexBuffer, glCurrent);
-    releaseBuffer(colorBuffer, glCurrent);
-    releaseBuffer(indexBuffer, glCurrent);
-    releaseBuffer(normalBuffer, glCurrent);
+    // Vertex arrays are not shared between contexts: one made in another
+    // context goes with the old objects, else only the buffers are replaced.
+    if (vertexArray && arrayContext != current)
+        releaseGlObjects();
+    else
+        releaseBuffers();
+    glGroup = current ? current->shareGroup() : nullptr;
 
     vertexBuffer = createBuffer(vertexData.data, vertexData.elementSize, vertexData.count,
                                 QOpenGLBuffer::StaticDraw, QOpenGLBuffer::VertexBuffer);
@@ -79,6 +85,7 @@ void GeometryNode::initialize()
         if (!array->create())
             throw std::runtime_error("VAO support not available");
         vertexArray = array.release();
+        arrayContext = current;
     }
     vertexArray->bind();
     setupAttributes();

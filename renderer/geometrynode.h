@@ -7,6 +7,7 @@
 #include <QOpenGLFunctions>
 #include <QPointer>
 
+class QOpenGLContext;
 class QOpenGLContextGroup;
 class QOpenGLVertexArrayObject;
 
@@ -19,7 +20,12 @@ public:
     ~GeometryNode();
 
     // Needs the drawing widget's GL context current. Throws std::runtime_error.
+    // Again in the same context: new buffers, same vertex array; in another
+    // context: all new.
     void initialize() override;
+    // Deletes buffers and vertex array; frees their GL names only with a
+    // context of their share group current.
+    void releaseGlObjects() override;
     void draw(const Camera& camera, QMatrix4x4 world) override;
 
     BufferDescriptor vertexData;
@@ -40,11 +46,10 @@ protected:
     void setupAttributes();
 
 private:
-    // Deletes buffers and vertex array; frees their GL names only with a
-    // context of their share group current.
-    void releaseGlObjects();
+    void releaseBuffers();
     static void releaseBuffer(QOpenGLBuffer*& buffer, bool glCurrent);
     bool glGroupCurrent() const;
 
     QPointer<QOpenGLContextGroup> glGroup;   // share group the objects live in
+    QPointer<QOpenGLContext> arrayContext;   // context the vertex array lives in
 };

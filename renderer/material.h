@@ -30,6 +30,9 @@ public:
     // Compiles, links and resolves the registered uniform names.
     // Throws std::runtime_error with a fixed text (plus log or name) on failure.
     void build();
+    // Deletes program and shaders; GL calls only with a context of their
+    // share group current. A later build() makes them again.
+    void releaseGlObjects();
 
     virtual void setMatrices(QMatrix4x4 model, QMatrix4x4 view, QMatrix4x4 projection);
     virtual void bind();
@@ -52,9 +55,6 @@ public:
     std::map<std::string, int> uniformLocations;
 
 private:
-    // Deletes program and shaders; GL calls only with a context of their
-    // share group current.
-    void releaseGlObjects();
     bool glGroupCurrent() const;
     template <typename T>
     void writeUniform(const std::string& name, const T& value);

@@ -12,6 +12,10 @@ void RenderNode::initialize()
 {
 }
 
+void RenderNode::releaseGlObjects()
+{
+}
+
 void RenderNode::setMaterial(std::shared_ptr<Material> newMaterial)
 {
     material = std::move(newMaterial);
@@ -24,4 +28,11 @@ void RenderNode::initializeTree()
     initialize();
     for (RenderNode* child : children)
         child->initializeTree();
+}
+
+void RenderNode::releaseTree()
+{
+    releaseGlObjects();
+    for (RenderNode* child : children)
+        child->releaseTree();
 }

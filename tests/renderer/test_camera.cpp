@@ -49,8 +49,12 @@ void TestCamera::lensAndSensorGiveAngles()
     QCOMPARE(camera.aspectRatio, static_cast<float>(4.0 / 3.0));
     QVERIFY(double(camera.aspectRatio) > 4.0 / 3.0);
     QCOMPARE(QString::number(double(camera.verticalFov), 'g', 7), QStringLiteral("29.57736"));
-    // The single-precision steps land two ulps above the double-precision angle.
-    QCOMPARE(camera.verticalFov, 29.5773563f);
+    // The arc tangent in single precision gives the float just above the one
+    // nearest the double-precision angle (QCOMPARE on floats would let either pass).
+    const float doubleAngle = float(2.0 * std::atan(1920 * 2.2e-6 / 0.016) * 180.0 / M_PI);
+    QCOMPARE(qFloatDistance(doubleAngle, camera.verticalFov), quint32(1));
+    QVERIFY(camera.verticalFov > doubleAngle);
+    QVERIFY(camera.verticalFov == 29.5773563f);
 
     QCOMPARE(camera.nearPlane, 0.1f);
     QCOMPARE(camera.farPlane, 10.0f);

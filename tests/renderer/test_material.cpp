@@ -283,6 +283,7 @@ void TestMaterial::failedBindWritesLog()
     material.bind();
     const QByteArray written = err.text();
     QVERIFY(!written.isEmpty());
+    QVERIFY(material.program);
     QCOMPARE(written, material.program->log().toUtf8());
     QVERIFY(!written.endsWith("\n\n"));
 }
@@ -320,6 +321,7 @@ void TestMaterial::setMatricesWritesFixedLocations()
     material.setMatrices(model, view, projection);
     QCOMPARE(material.customCalls, 1);
 
+    QVERIFY(material.program);
     QOpenGLFunctions* gl = m_gl->functions();
     const GLuint program = material.program->programId();
     QVERIFY(fuzzyEqual(uniformMatrix(gl, program, 0), model));
@@ -351,6 +353,7 @@ void TestMaterial::setUniformWritesEachType()
     material.setUniform("u_int", 42);
     material.setUniform("u_float", 0.125f);
 
+    QVERIFY(material.program);
     QOpenGLFunctions* gl = m_gl->functions();
     const GLuint program = material.program->programId();
     auto location = [&](const char* name) { return material.uniformLocations.at(name); };
@@ -393,6 +396,7 @@ void TestMaterial::setUniformOnlyWritesResolvedNames()
     QCOMPARE(material.uniformLocations.at("light_dir"), -1);
     material.setUniform("light_dir", QVector3D(1, 0, 0));
 
+    QVERIFY(material.program);
     QOpenGLFunctions* gl = m_gl->functions();
     GLfloat value[3] = {};
     gl->glGetUniformfv(material.program->programId(), lightLocation, value);

@@ -74,6 +74,7 @@ private slots:
     void drawsIndexedThroughParentTransform();
     void releasesGlObjects();
     void releaseWithoutContext();
+    void initializeInAnotherContext();
 
 private:
     // Clears the framebuffer to black, renders root through a default camera.
@@ -234,11 +235,14 @@ void TestRenderNodes::releasesGlObjects()
     node->describe(true, true);
     node->setMaterial(builtDefaultMaterial());
     node->initialize();
-    // Initialising again replaces the buffers and keeps the vertex array.
+    QVERIFY(node->vertexBuffer && node->vertexArray);
+    // Initialising again in the same context replaces the buffers and keeps
+    // the vertex array.
     QOpenGLVertexArrayObject* const array = node->vertexArray;
     const GLuint firstBuffer = node->vertexBuffer->bufferId();
     node->initialize();
     QCOMPARE(node->vertexArray, array);
+    QVERIFY(node->vertexBuffer && node->colorBuffer && node->normalBuffer && node->indexBuffer);
 
     QOpenGLExtraFunctions* gl = m_gl->context()->extraFunctions();
     const std::vector<GLuint> buffers = {node->vertexBuffer->bufferId(),
@@ -276,20 +280,50 @@ void TestRenderNodes::releaseWithoutContext()
     bare.initialize();
     QVERIFY(bare.vertexBuffer && bare.colorBuffer && bare.vertexArray);
 
-    // Neither wrapper may call into GL without a current context.
+    // Deleting node and material with no context current makes none current
+    // and spoils nothing: the context still draws afterwards.
     m_gl->doneCurrent();
     QVERIFY(!QOpenGLContext::currentContext());
     node.reset();
     material.reset();
     QVERIFY(!QOpenGLContext::currentContext());
 
-    // The context still works afterwards.
     TestGeometry again;
     again.addQuad(-1, -1, 1, 1, 0, green);
     again.describe(false, true);
     again.setMaterial(builtDefaultMaterial());
     again.initialize();
     QCOMPARE(renderFrame(again).pixelColor(32, 32), QColor(Qt::green));
+}
+
+void TestRenderNodes::initializeInAnotherContext()
+{
+    // Set up again in an unrelated context, as after a preview moved to
+    // another window: the first context's vertex array is of no use there.
+    std::unique_ptr<GlTestContext> other;
+    TestGeometry node;
+    node.addQuad(-1, -1, 1, 1, 0, green);
+    node.describe(false, true);
+    node.setMaterial(builtDefaultMaterial());
+    node.initialize();
+    QVERIFY(node.vertexArray);
+
+    other = std::make_unique<GlTestContext>(QSize(64, 64));
+    QVERIFY2(other->isValid(), qPrintable(other->errorString()));
+    QVERIFY(!QOpenGLContext::areSharing(other->context(), m_gl->context()));
+    auto material = std::make_shared<Material>();
+    material->build();
+    node.setMaterial(material);
+    node.initialize();
+    QVERIFY(node.vertexArray);
+    QVERIFY(other->context()->extraFunctions()->glIsVertexArray(node.vertexArray->objectId()));
+
+    QOpenGLFunctions* gl = other->functions();
+    gl->glClearColor(0, 0, 0, 1);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    node.render(Camera(), QMatrix4x4());
+    QCOMPARE(other->image().pixelColor(32, 32), QColor(Qt::green));
+    QCOMPARE(gl->glGetError(), GLenum(GL_NO_ERROR));
 }
 
 QTEST_MAIN(TestRenderNodes)

@@ -2,6 +2,8 @@
 #include "basic3dwidget.h"
 #include "gldriverpin.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QtTest>
 
 namespace {
@@ -13,6 +15,22 @@ public:
     using Basic3dWidget::initializeGL;
     using Basic3dWidget::paintGL;
     using Basic3dWidget::resizeGL;
+};
+
+// Counts the toolkit's paints and notes the camera each one drew with.
+class PaintCountingWidget : public Basic3dWidget
+{
+public:
+    int paints = 0;
+    float paintedAspectRatio = 0;
+
+protected:
+    void paintGL() override
+    {
+        ++paints;
+        paintedAspectRatio = currentCamera().aspectRatio;
+        Basic3dWidget::paintGL();
+    }
 };
 
 Camera plannerCamera()
@@ -33,6 +51,8 @@ private slots:
     void letterbox();
     void setCameraCopiesAndFitsWithoutGl();
     void viewportAfterInitializeIsWholeWidget();
+    void emptyPaintOnlySetsViewport();
+    void setCameraSchedulesRepaint();
     void requestedFormat();
 };
 
@@ -99,8 +119,62 @@ void TestWidgetViewport::viewportAfterInitializeIsWholeWidget()
     widget.makeCurrent();
     widget.initializeGL();
     QCOMPARE(widget.currentViewport(), QRect(0, 0, 400, 200));
-    widget.paintGL(); // no scene: sets the viewport, draws nothing
     widget.doneCurrent();
+}
+
+void TestWidgetViewport::emptyPaintOnlySetsViewport()
+{
+    ProbeWidget widget;
+    // Keeps the frame between paints instead of invalidating it.
+    widget.setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    widget.resize(400, 200);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    widget.grabFramebuffer();
+    QCOMPARE(widget.devicePixelRatioF(), 1.0);
+    QCOMPARE(widget.currentViewport(), QRect(100, 0, 200, 200));
+
+    // Magenta everywhere, another viewport and another clear colour.
+    widget.makeCurrent();
+    QOpenGLFunctions* gl = widget.context()->functions();
+    gl->glViewport(0, 0, 1, 1);
+    gl->glClearColor(1, 0, 1, 1);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl->glClearColor(0, 0, 0, 1);
+
+    widget.paintGL();
+    GLint viewport[4] = {};
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    QCOMPARE(QRect(viewport[0], viewport[1], viewport[2], viewport[3]), QRect(100, 0, 200, 200));
+    QCOMPARE(gl->glIsEnabled(GL_DEPTH_TEST), GLboolean(GL_FALSE));
+    widget.doneCurrent();
+
+    // Qt's read-back paints once more, again drawing nothing.
+    const QImage frame = widget.grabFramebuffer();
+    for (const QPoint& at : {QPoint(10, 100), QPoint(200, 100), QPoint(390, 10)})
+        QCOMPARE(frame.pixelColor(at), QColor(Qt::magenta));
+}
+
+void TestWidgetViewport::setCameraSchedulesRepaint()
+{
+    PaintCountingWidget widget;
+    widget.resize(400, 300);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTRY_VERIFY(widget.paints > 0);
+    // Settled: a fifth of a second without a paint.
+    for (int tries = 0; tries < 10; ++tries) {
+        widget.paints = 0;
+        QTest::qWait(200);
+        if (widget.paints == 0)
+            break;
+    }
+    QCOMPARE(widget.paints, 0);
+
+    widget.setCamera(plannerCamera());
+    QCOMPARE(widget.paints, 0); // scheduled, not painted at once
+    QTRY_VERIFY_WITH_TIMEOUT(widget.paints > 0, 2000);
+    QCOMPARE(widget.paintedAspectRatio, plannerCamera().aspectRatio);
 }
 
 void TestWidgetViewport::requestedFormat()
