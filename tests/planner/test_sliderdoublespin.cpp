@@ -1,3 +1,4 @@
+#include "exactcompare.h"
 #include "sliderdoublespin.h"
 
 #include <QDoubleSpinBox>
@@ -53,6 +54,8 @@ private slots:
     void limitRules();
     void mainWindowInputs_data();
     void mainWindowInputs();
+    void conversionsInFormulaOrder_data();
+    void conversionsInFormulaOrder();
     void sliderStepOnFNumber();
     void sliderStepOnResolutionKeepsFraction();
     void coarserStepKeepsValue();
@@ -197,6 +200,55 @@ void TestSliderDoubleSpin::mainWindowInputs()
     QCOMPARE(f.spinBox->text(), text);
     QCOMPARE(f.spinBox->singleStep(), step);
     QCOMPARE(f.input->value(), value);
+}
+
+void TestSliderDoubleSpin::conversionsInFormulaOrder_data()
+{
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("typed");
+    QTest::addColumn<int>("position");
+
+    // Values and positions where multiplying or dividing first gives
+    // different results.
+    QTest::newRow("f-number") << 1.0 << 12.0 << 0.1 << 2 << 2.4 << 19;
+    QTest::newRow("baseline") << 0.5 << 200.0 << 0.01 << 2 << 0.85 << 70;
+    QTest::newRow("distance") << 0.01 << 200.0 << 0.01 << 2 << 0.22 << 9;
+    QTest::newRow("resolution") << 1.0 << 10000.0 << 0.01 << 0 << 158.0 << 41;
+    QTest::newRow("angle") << -179.0 << 180.0 << 0.01 << 2 << -167.53 << 1608;
+}
+
+void TestSliderDoubleSpin::conversionsInFormulaOrder()
+{
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(double, step);
+    QFETCH(int, decimals);
+    QFETCH(double, typed);
+    QFETCH(int, position);
+
+    Fixture f;
+    f.input->setMaximum(maximum);
+    f.input->setMinimum(minimum);
+    f.input->setSingleStep(step);
+    f.input->setDecimals(decimals);
+    const int steps = int(std::trunc((maximum - minimum) / step));
+    QCOMPARE(f.slider->maximum(), steps);
+
+    // Spin box to slider: multiplied, then divided, then truncated.
+    f.spinBox->setValue(typed);
+    VERIFY_EXACT(f.input->value(), typed);
+    QCOMPARE(f.slider->value(), int(std::trunc(((typed - minimum) * steps) / (maximum - minimum))));
+
+    // Slider to value: multiplied, divided, then the minimum added.
+    QSignalSpy spy(f.input, &SliderDoubleSpin::valueChanged);
+    f.slider->setValue(position);
+    const double expected = ((maximum - minimum) * position) / steps + minimum;
+    VERIFY_EXACT(f.input->value(), expected);
+    QCOMPARE(spy.count(), 1);
+    VERIFY_EXACT(lastEmitted(spy), expected);
 }
 
 void TestSliderDoubleSpin::sliderStepOnFNumber()

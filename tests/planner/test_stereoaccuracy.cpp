@@ -1,3 +1,4 @@
+#include "exactcompare.h"
 #include "stereoaccuracy.h"
 
 #include <QtTest>
@@ -34,6 +35,8 @@ private slots:
     void sampleRangeCases();
     void sampleRangeOfPlottedSpan();
     void workedValuesOfDefaultSetUp();
+    void curvesInFormulaOrder_data();
+    void curvesInFormulaOrder();
     void disparityCrossesZeroAtConvergence();
     void parallelCamerasGiveInverseDistanceDisparity();
     void zeroDistancePassesInfinityAndNaN();
@@ -94,9 +97,11 @@ void TestStereoAccuracy::workedValuesOfDefaultSetUp()
     QCOMPARE(blur.size(), distances.size());
     QCOMPARE(disparity.size(), distances.size());
 
-    QCOMPARE(accuracy[0], 0.11);
-    QCOMPARE(accuracy[1], 0.171875);
-    QCOMPARE(accuracy[2], 0.2475);
+    // The products and the quotient in their fixed order: 0.2 m gives the
+    // double just below 0.11, another order the one just above it.
+    VERIFY_EXACT(accuracy[0], 0.10999999999999999);
+    QVERIFY(closeTo(accuracy[1], 0.171875, 1e-15));
+    QVERIFY(closeTo(accuracy[2], 0.2475, 1e-15));
 
     QVERIFY(closeTo(blur[0], 10.733, 5e-5));
     QCOMPARE(blur[1], 0.0);
@@ -106,7 +111,70 @@ void TestStereoAccuracy::workedValuesOfDefaultSetUp()
     QVERIFY(closeTo(disparity[1], 293.37, 5e-5));
     QVERIFY(closeTo(disparity[2], 58.685, 5e-5));
     for (std::size_t i = 0; i < distances.size(); ++i)
-        QCOMPARE(disparity[i], disparityAt(distances[i], baseline, vergence, focalLength, pixelSize));
+        VERIFY_EXACT(disparity[i],
+                     disparityAt(distances[i], baseline, vergence, focalLength, pixelSize));
+}
+
+void TestStereoAccuracy::curvesInFormulaOrder_data()
+{
+    QTest::addColumn<double>("baseline");
+    QTest::addColumn<double>("vergence");
+    QTest::addColumn<double>("focalLength");
+    QTest::addColumn<double>("fNumber");
+    QTest::addColumn<double>("pixelSize");
+    QTest::addColumn<double>("focus");
+    QTest::addColumn<double>("unitScale");
+    QTest::addColumn<double>("disparityStep");
+
+    QTest::newRow("default set-up") << baseline << vergence << focalLength << fNumber
+                                    << pixelSize << focusDistance << 1000.0 << 1.0;
+    QTest::newRow("distinct set-up") << 0.137 << 0.109955742875642763 << 0.0125 << 4.5
+                                     << 3.45e-6 << 0.62 << 1000.0 << 1.0;
+    QTest::newRow("other scale and step") << 0.37 << 0.0 << 0.035 << 11.0 << 6.1e-6 << 2.2
+                                          << 39.37 << 0.25;
+}
+
+void TestStereoAccuracy::curvesInFormulaOrder()
+{
+    QFETCH(double, baseline);
+    QFETCH(double, vergence);
+    QFETCH(double, focalLength);
+    QFETCH(double, fNumber);
+    QFETCH(double, pixelSize);
+    QFETCH(double, focus);
+    QFETCH(double, unitScale);
+    QFETCH(double, disparityStep);
+
+    const std::vector<double> distances{-0.31, 0.0, 0.004, 0.2, focus, 0.3, 0.4567, 1.9, 37.0};
+
+    std::vector<double> accuracy;
+    std::vector<double> blur;
+    std::vector<double> disparity;
+    const double b = baseline * focalLength;
+    const double k = 1.0 / pixelSize;
+    const double f2 = focalLength * focalLength;
+    const double m = (focus - focalLength) * fNumber;
+    for (double z : distances) {
+        accuracy.push_back(((((z * unitScale) * z) * disparityStep) * pixelSize) / b);
+        blur.push_back((((std::fabs(z - focus) / z) * k) * f2) / m);
+
+        const double xL = (baseline * 0.5) * std::cos(vergence) - std::sin(vergence) * z;
+        const double zL = std::sin(vergence) * (baseline * 0.5) + std::cos(vergence) * z;
+        const double xR = (baseline * (-0.5)) * std::cos(-vergence) - std::sin(-vergence) * z;
+        const double zR = std::sin(-vergence) * (baseline * (-0.5)) + std::cos(-vergence) * z;
+        disparity.push_back(((xL / zL) * focalLength) / pixelSize
+                            - ((xR / zR) * focalLength) / pixelSize);
+    }
+
+    VERIFY_EXACT_LIST(zAccuracyCurve(distances, baseline, focalLength, pixelSize, unitScale,
+                                     disparityStep),
+                      accuracy);
+    VERIFY_EXACT_LIST(defocusBlurCurve(distances, focus, focalLength, fNumber, pixelSize), blur);
+    VERIFY_EXACT_LIST(disparityCurve(distances, baseline, vergence, focalLength, pixelSize),
+                      disparity);
+    for (std::size_t i = 0; i < distances.size(); ++i)
+        VERIFY_EXACT(disparityAt(distances[i], baseline, vergence, focalLength, pixelSize),
+                     disparity[i]);
 }
 
 void TestStereoAccuracy::disparityCrossesZeroAtConvergence()
@@ -126,7 +194,7 @@ void TestStereoAccuracy::parallelCamerasGiveInverseDistanceDisparity()
         disparityCurve(distances, baseline, 0.0, focalLength, pixelSize);
     QCOMPARE(disparity.size(), distances.size());
     for (std::size_t i = 0; i < distances.size(); ++i)
-        QCOMPARE(disparity[i], baseline * focalLength / (pixelSize * distances[i]));
+        QVERIFY(closeTo(disparity[i], baseline * focalLength / (pixelSize * distances[i]), 1e-13));
 }
 
 void TestStereoAccuracy::zeroDistancePassesInfinityAndNaN()
@@ -157,7 +225,7 @@ void TestStereoAccuracy::negativeDistancesAndNearFocus()
     const std::vector<double> distances{-0.3, 0.3};
     const std::vector<double> accuracy =
         zAccuracyCurve(distances, baseline, focalLength, pixelSize, 1000.0, 1.0);
-    QCOMPARE(accuracy[0], accuracy[1]);
+    VERIFY_EXACT(accuracy[0], accuracy[1]);
     QVERIFY(accuracy[0] > 0.0);
 
     const std::vector<double> blur =
