@@ -1,5 +1,8 @@
+#include "basic3dwidget.h"
 #include "mainview.h"
 #include "messagehandler.h"
+#include "openglsupportcheck.h"
+#include "settingsreset.h"
 
 #include <QApplication>
 #include <QCommandLineOption>
@@ -8,11 +11,18 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <cstdio>
+
 namespace {
 const char* const organizationName = "Orvalis Europe GmbH";
 const char* const organizationDomain = "orvalis.eu";
 const char* const applicationName = "Vexar - Config";
 const char* const applicationVersion = "0.1";
+
+void printLine(const QString& line)
+{
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+}
 }
 
 int main(int argc, char** argv)
@@ -39,8 +49,16 @@ int main(int argc, char** argv)
     const bool verbose = parser.isSet(QStringLiteral("v"));
     if (verbose)
         qInstallMessageHandler(messageHandler);
-    if (reset)
-        settings.clear();
+    if (reset && !resetSettings(settings))
+        printLine(QCoreApplication::translate(
+                      "main", "vexarview: warning: could not clear the settings file \"%1\"")
+                      .arg(settings.fileName()));
+
+    const OpenGLSupportCheck openGL(Basic3dWidget::surfaceFormat());
+    if (!openGL.sufficient()) {
+        printLine(QCoreApplication::translate("main", "vexarview: %1").arg(openGL.problem()));
+        return 1;
+    }
 
     MainView window;
     return application.exec();

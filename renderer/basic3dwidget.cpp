@@ -13,12 +13,17 @@
 Basic3dWidget::Basic3dWidget()
     : QOpenGLWidget(nullptr, Qt::WindowFlags())
 {
+    setFormat(surfaceFormat());
+}
+
+QSurfaceFormat Basic3dWidget::surfaceFormat()
+{
     // The shaders are GLSL 4.30 core and draw through vertex arrays.
     QSurfaceFormat format;
     format.setVersion(4, 3);
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setSamples(16);
-    setFormat(format);
+    return format;
 }
 
 Basic3dWidget::~Basic3dWidget()

@@ -5,6 +5,7 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QRect>
+#include <QSurfaceFormat>
 
 #include <memory>
 #include <vector>
@@ -18,6 +19,9 @@ class Basic3dWidget : public QOpenGLWidget, protected QOpenGLFunctions
 public:
     Basic3dWidget();
     ~Basic3dWidget() override;
+
+    // The context format every preview asks for.
+    static QSurfaceFormat surfaceFormat();
 
     void addScene(std::shared_ptr<Basic3dScene> scene);
     // Copies the camera, recomputes the viewport and schedules a repaint.
