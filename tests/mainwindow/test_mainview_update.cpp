@@ -1,6 +1,6 @@
 // Every input change reaches both cameras, both scenes and the three plots.
 
-#include "../planner/exactcompare.h"
+#include "exactcompare.h"
 #include "basic3dscene.h"
 #include "camera.h"
 #include "mainviewparts.h"
