@@ -269,6 +269,8 @@ public:
     void print() const
     {
         for (const Row& row : rows) {
+            if (row.samples.empty())
+                continue;
             std::vector<double> s = row.samples;
             std::sort(s.begin(), s.end());
             const std::size_t n = s.size();
