@@ -4,7 +4,7 @@
 // composite), at the window's default size and at 1920 x 1080. Every figure
 // is min / median / max over the given number of rounds.
 //
-//   xvfb-run -a -s "-screen 0 1920x1200x24 +extension GLX" bench_vexarview [rounds]
+//   xvfb-run -a -s "-screen 0 1920x1200x24 +extension GLX" bench_vexarview [rounds, default 30]
 //
 // "On screen": a QOpenGLWidget draws into its own framebuffer object; only
 // the window composite shows it. That composite (the backing store's
